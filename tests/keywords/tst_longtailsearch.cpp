@@ -1,8 +1,10 @@
 #include "base/TextCodec.h"
 #include "keywords/KeywordExport.h"
+#include "keywords/KeywordFetcher.h"
 #include "keywords/KeywordFilter.h"
 #include "keywords/KeywordSource.h"
 #include "keywords/LongTailSearch.h"
+#include "keywords/SearchClock.h"
 #include "keywords/TextTable.h"
 #include "support/FakeSearchClock.h"
 #include "support/FakeSources.h"
@@ -283,6 +285,42 @@ private slots:
         QCOMPARE(records.find(u"y").value_or(KeywordRecord{}).expansion, u"怎么"_qs);
         QCOMPARE(records.find(u"y").value_or(KeywordRecord{}).count, 1);
         QCOMPARE(records.find(u"x").value_or(KeywordRecord{}).count, 2); // baidu and baidu-related for a
+    }
+
+    // Through real proxies on loopback: a dead one is set aside after three tries, a block moves the lane on
+    // to the next proxy at once, and the third carries the words. No password is ever shown.
+    void proxiesTakeOverFromABlockedAddress()
+    {
+        TestHttpServer blocking;
+        TestHttpServer carrying;
+        blocking.setHandler([](const TestHttpServer::Request&) {
+            return TestHttpServer::Reply{"no", "text/html", {}, 403};
+        });
+        carrying.setHandler([](const TestHttpServer::Request& request) {
+            TestHttpServer::Request asked = request; // a proxy is asked for the whole address
+            asked.path = QUrl(QString::fromLatin1(request.path)).path().toLatin1();
+            return FakeSources::serve(asked);
+        });
+        SearchSettings settings = withSources({u"baidu"_qs});
+        settings.hosts.insert(u"suggest"_qs, u"http://suggestion.invalid"_qs); // only the proxy knows it
+        const QUrl dead(u"http://user:secret@127.0.0.1:%1"_qs.arg(TestHttpServer::closedPort()));
+        settings.proxies = {dead, QUrl(u"http://" + blocking.hostPort()), QUrl(u"http://" + carrying.hostPort())};
+        NetworkKeywordFetcher fetcher;
+        LongTailSearch search(SearchClock::system(), fetcher);
+        search.setPacing({0ms, 1min, 1min, 1s, 10ms});
+        search.setSettings(settings);
+        search.setMaxPasses(1);
+        QSignalSpy found(&search, &LongTailSearch::found);
+        search.start({u"k"_qs});
+        QVERIFY(found.wait(10000));
+        QCOMPARE(found.first().first().toStringList(), (QStringList{u"k1"_qs, u"k2"_qs}));
+        QCOMPARE(blocking.requestCount(), 1);
+        QCOMPARE(carrying.requestCount(), 1);
+        const QString status = search.statusText();
+        QVERIFY2(status.contains(u"代理 http://127.0.0.1:%1 连不上，本次不再使用"_qs.arg(dead.port())),
+                 qPrintable(status));
+        QVERIFY(!status.contains(u"secret"_qs));
+        QCOMPARE(recordOf(search.records(), u"k1"_qs), u"k baidu 1"_qs);
     }
 
     void skipAskedAndDepth_data()

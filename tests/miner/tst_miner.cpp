@@ -168,6 +168,8 @@ private slots:
         QTest::addColumn<QString>("program");
         const QString mine = u"quillon-mine"_qs;
         QTest::newRow("source") << QStringList{u"--sources"_qs, u"baidu,bing"_qs} << u"未知的来源：bing"_qs << mine;
+        QTest::newRow("proxy") << QStringList{u"--proxies"_qs, u"%dir/proxies.txt"_qs} << u"第 2 行不是代理地址"_qs
+                               << mine;
         QTest::newRow("format") << QStringList{u"--format"_qs, u"doc"_qs} << u"未知的格式：doc"_qs << mine;
         QTest::newRow("extension") << QStringList{u"--out"_qs, u"x.doc"_qs} << u"看不出 x.doc 的格式"_qs << mine;
         QTest::newRow("passes") << QStringList{u"--passes"_qs, u"two"_qs} << u"--passes 需要一个正整数"_qs << mine;
@@ -184,12 +186,13 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, program);
         Miner m;
+        m.folder.write(u"proxies.txt"_qs, "http://127.0.0.1:1\nftp://user:secret@127.0.0.1:2\n");
         arguments.replaceInStrings(u"%dir"_qs, m.folder.path());
         qunsetenv("QUILLON_STANDIN_PASSWORD");
         m.start(arguments, QByteArray(""), program);
         QCOMPARE(m.finish(), 2);
         const QString errors = m.errors();
-        QVERIFY2(errors.contains(message), qPrintable(errors));
+        QVERIFY2(errors.contains(message) && !errors.contains(u"secret"_qs), qPrintable(errors));
         QCOMPARE(m.server.requestCount(), 0);
     }
 };
